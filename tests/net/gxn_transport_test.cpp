@@ -333,6 +333,29 @@ TEST_F(GatewayTransport, GatewayCallFailuresGiveFixedStatusesAndLines) {
   EXPECT_TRUE(Logged("GXN: Beginning send to http://alice:(hidden)@x/ofx"));
 }
 
+TEST_F(GatewayTransport, NoPieceOfAPasswordInTheLoggedAddress) {
+  // Raw "?", "/" and "#" in a password end the user part early for a hand
+  // parser; the address is read the way libcurl reads it, whose query and
+  // fragment are hidden too, and an address it cannot read is not shown.
+  for (const char* url : {"https://alice:Sec?r3t@bank.example/ofx", "https://alice:Sec/r3t@bank.example/ofx",
+                          "https://alice:Sec#r3t@bank.example/ofx", "https://alice:12?r3t@bank.example/ofx",
+                          "https://bank.example/ofx?user=alice&pass=Secr3t", "https://alice:Secr3t@bank.example:8443/"}) {
+    g_log.clear();
+    Send(url);
+    for (const Line& l : g_log) {
+      EXPECT_EQ(l.text.find("r3t"), std::string::npos) << url << ": " << l.text;
+      EXPECT_EQ(l.text.find("Sec"), std::string::npos) << url << ": " << l.text;
+    }
+  }
+  EXPECT_TRUE(Logged("GXN: Beginning send to https://alice:(hidden)@bank.example:8443/"));
+  g_log.clear();
+  Send("https://bank.example/ofx?user=alice&pass=Secr3t");
+  EXPECT_TRUE(Logged("GXN: End send to https://bank.example/ofx?(hidden), netstatus 0"));
+  g_log.clear();
+  Send("https://alice:Sec?r3t@bank.example/ofx");
+  EXPECT_TRUE(Logged("GXN: Beginning send to (malformed address)"));
+}
+
 TEST_F(GatewayTransport, SessionOpenConnectCloseAndSetup) {
   GXNNetAccess other;
   other.SetGateway(kStandIn);
